@@ -38,7 +38,10 @@ const ParseCase kParseCases[] = {
     {"another marker is not removed", "ftp://host/a", "ftp", "/host/a", "", "", 0},
 };
 
-void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.why; }
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.why;
+}
 
 class ParseUrlTest : public testing::TestWithParam<ParseCase> {};
 
@@ -69,7 +72,7 @@ struct SetUrlCase {
 // Every row starts from user "old", password "pw" and port 0.
 const SetUrlCase kSetUrlCases[] = {
     {"user information and port move to the properties", "http://me:secret@host:8080/a?b", "http://host/a?b", "me",
-        "secret", 8080},
+     "secret", 8080},
     {"the marker is put in front", "host/a", "http://host/a", "old", "pw", 0},
     {"a capital marker is replaced by the class's", "HTTP://host/a", "http://host/a", "old", "pw", 0},
     {"no slash gives a closing slash", "http://host", "http://host/", "old", "pw", 0},
@@ -78,7 +81,10 @@ const SetUrlCase kSetUrlCases[] = {
     {"empty parts never clear the properties", "http://:@host:/x", "http://host/x", "old", "pw", 0},
 };
 
-void PrintTo(const SetUrlCase& c, std::ostream* out) { *out << c.why; }
+void PrintTo(const SetUrlCase& c, std::ostream* out)
+{
+    *out << c.why;
+}
 
 class SetUrlTest : public testing::TestWithParam<SetUrlCase> {};
 
@@ -133,7 +139,7 @@ TEST(UrlGrabber, PublishesItsTextsForTranslation)
     for (const TPublishedText& text : grabber.PublishedTexts())
         names.push_back(text.Name);
     for (const char* name : {"Referer", "UserName", "Password", "FileName", "Agent", "Url", "ProxyAddresses",
-             "ProxyIgnoreList", "ProxyUserName", "ProxyPassword"})
+                             "ProxyIgnoreList", "ProxyUserName", "ProxyPassword"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 
     for (TPublishedText& text : grabber.PublishedTexts()) {
@@ -175,7 +181,7 @@ TEST(UrlGrabber, ClassLevelValues)
     EXPECT_FALSE(TJvCustomUrlGrabber::CanGrab("http://a"));
     EXPECT_TRUE(TJvLocalFileUrlGrabber::CanGrab("//server/share"));
     EXPECT_TRUE(TJvLocalFileUrlGrabber::CanGrab("c:\\x"));
-    EXPECT_TRUE(TJvLocalFileUrlGrabber::CanGrab("/"));  // an existing file
+    EXPECT_TRUE(TJvLocalFileUrlGrabber::CanGrab("/")); // an existing file
     EXPECT_FALSE(TJvLocalFileUrlGrabber::CanGrab("/no/such/file/here"));
 }
 
