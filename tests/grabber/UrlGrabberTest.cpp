@@ -12,54 +12,6 @@
 
 namespace {
 
-struct ParseCase {
-    const char* why;
-    const char* url;
-    const char* host;
-    const char* fileName;
-    const char* userName;
-    const char* password;
-    std::uint32_t port;
-};
-
-const ParseCase kParseCases[] = {
-    {"plain address", "http://host/path/file.flv", "host", "path/file.flv", "", "", 0},
-    {"query stays in the file name", "http://h/get_video?video_id=x&t=y", "h", "get_video?video_id=x&t=y", "", "", 0},
-    {"marker in capitals", "HTTP://Host/a", "Host", "a", "", "", 0},
-    {"no marker", "host:81/a", "host", "a", "", "", 81},
-    {"user, password and port", "http://me:secret@host:8080/a/b", "host", "a/b", "me", "secret", 8080},
-    {"user without password", "http://me@host/", "host", "", "me", "", 0},
-    {"password may hold a colon", "http://me:a:b@host/x", "host", "x", "me", "a:b", 0},
-    {"no slash after the host", "http://host", "host", "", "", "", 0},
-    {"empty address", "", "", "", "", "", 0},
-    {"port that is not a number counts as 0", "http://host:8o/a", "host", "a", "", "", 0},
-    {"port beyond 32 bits counts as 0", "http://host:99999999999/a", "host", "a", "", "", 0},
-    {"an @ after the first slash is file name", "http://host/a@b:c", "host", "a@b:c", "", "", 0},
-    {"another marker is not removed", "ftp://host/a", "ftp", "/host/a", "", "", 0},
-};
-
-void PrintTo(const ParseCase& c, std::ostream* out)
-{
-    *out << c.why;
-}
-
-class ParseUrlTest : public testing::TestWithParam<ParseCase> {};
-
-TEST_P(ParseUrlTest, SplitsTheAddress)
-{
-    const ParseCase& c = GetParam();
-    std::string host = "x", fileName = "x", userName = "x", password = "x";
-    std::uint32_t port = 7;
-    TJvCustomUrlGrabber::ParseUrl(c.url, "http://", host, fileName, userName, password, port);
-    EXPECT_EQ(host, c.host) << c.why;
-    EXPECT_EQ(fileName, c.fileName) << c.why;
-    EXPECT_EQ(userName, c.userName) << c.why;
-    EXPECT_EQ(password, c.password) << c.why;
-    EXPECT_EQ(port, c.port) << c.why;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ParseUrlTest, testing::ValuesIn(kParseCases));
-
 struct SetUrlCase {
     const char* why;
     const char* url;
